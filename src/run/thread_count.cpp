@@ -29,6 +29,7 @@
 #include "core/input/read_buffer.h"
 #include "core/ports/messages.h"
 #include "core/ports/progress.h"
+#include "core/ports/stop_across_tasks.h"
 #include "core/ports/user_cancel.h"
 #include "core/store/part_segments.h"
 #include "core/store/store_merge.h"
@@ -414,7 +415,12 @@ IngestResult IngestOverThreads(RunState& run, IngestState& state, const IngestHo
     // either, so that memory is not asked for again and refused a second time.
     if (!Report(plan, readers, state, hooks)) {
         ThreadsSideBySide side(readers.size());
-        MergeStores(run.Store, stores, side);
+        // A merge of millions of words in a row takes seconds: a Ctrl-C ends it too.
+        const StopAcrossTasks stop([&hooks] { return hooks.progress.CancelRequested(); });
+        if (!MergeStores(run.Store, stores, side, [&stop] { return stop(); })) {
+            EndRun(run, hooks, countBefore);
+            throw UserCancel{};
+        }
     }
     const std::int32_t countAfter = run.Store.Count();
     EndRun(run, hooks, countBefore);

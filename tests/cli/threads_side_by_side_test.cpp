@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/output/word_list_writer.h"
+#include "core/ports/stop_across_tasks.h"
 #include "core/store/store_merge.h"
 #include "core/store/word_store.h"
 #include "core/text/collation.h"
@@ -94,7 +95,7 @@ TEST(ThreadsSideBySide, MergesStoresAsOneThreadDoes) {
             else
                 merge.counted = {stores[0].get(), stores[1].get(), stores[2].get()};
             ThreadsSideBySide side(width);
-            MergeStores(into, merge, side);
+            EXPECT_TRUE(MergeStores(into, merge, side, [] { return false; }));
             for (const auto& store : stores)
                 EXPECT_EQ(store->Count(), 0);  // their memory given back
             results.push_back(HeldWords(into));
@@ -103,6 +104,24 @@ TEST(ThreadsSideBySide, MergesStoresAsOneThreadDoes) {
         EXPECT_GT(results[0].size(), 60'000u);
         EXPECT_TRUE(results[0] == results[1]) << "parts " << parts;
         EXPECT_EQ(documents[0], documents[1]);
+    }
+}
+
+// A Ctrl-C during a merge of millions of words ends it within a run of words, on one
+// task and on three: the merge says so, and into holds only some of the words.
+TEST(ThreadsSideBySide, AMergeAskedToStopEndsEarly) {
+    for (const std::size_t width : {1u, 3u}) {
+        auto stores = OverlappingStores(7);
+        WordStore into(SmallStoreOptions(8 << 20));
+        into.AddWord("seen");
+        StoresToMerge merge;
+        merge.counted = {stores[0].get(), stores[1].get(), stores[2].get()};
+        int asked = 0;
+        const StopAcrossTasks stop([&asked] { return ++asked == 3; });
+        ThreadsSideBySide side(width);
+        EXPECT_FALSE(MergeStores(into, merge, side, [&stop] { return stop(); })) << width;
+        EXPECT_EQ(asked, 3) << width;
+        EXPECT_LT(into.Count(), 5'000) << width;
     }
 }
 
@@ -215,7 +234,7 @@ TEST(ThreadsSideBySide, WritesALongListInSlicesAsOneThreadDoes) {
                 std::vector<std::string> saved;
                 for (const std::size_t width : {1u, 3u}) {
                     ThreadsSideBySide side(width);
-                    WriterHooks hooks{messages, ticks};
+                    WriterHooks hooks{messages, ticks, nullptr, {}};
                     hooks.side = &side;
                     const std::string path = (dir.path() / "list.txt").string();
                     ASSERT_EQ(WriteList(kind, store, options, path, hooks), WriteOutcome::Written);
@@ -238,7 +257,7 @@ TEST(ThreadsSideBySide, AStopBetweenSlicesKeepsTheOldFile) {
     FakeMessages messages;
     ZeroTicks ticks;
     ThreadsSideBySide side(3);
-    WriterHooks hooks{messages, ticks};
+    WriterHooks hooks{messages, ticks, nullptr, {}};
     hooks.side = &side;
     int asked = 0;
     hooks.stopRequested = [&asked] { return ++asked > 2; };

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -19,7 +21,8 @@
 #include "core/text/collation.h"
 
 // The writers' sorts: every stored word as a small record, sorted in runs side by side
-// and merged as the records are written. Only word_list_writer.cpp includes it.
+// and merged as the records are written. Only word_list_writer.cpp (and its tests)
+// include it.
 namespace tarvolen::sorted_records {
 
 // Each word by reference (its id in the store), with the first eight bytes of its
@@ -70,7 +73,13 @@ struct SortBy {
     SideBySide& side;
     const Collation* collation = nullptr;
     CodePage codePage = CodePage::Windows1252;  // the words' (for the collation)
+    // Asked by every task now and then (StopAcrossTasks): true ends the sort with
+    // SortStopped. A list of tens of millions of entries takes seconds to sort.
+    std::function<bool()> stop = {};
 };
+
+// Thrown by a sort that SortBy::stop ended.
+struct SortStopped {};
 
 // Two records' words compared once their keys are equal: under a collation by the
 // collator (which a partial key leaves undecided only for words that share the first
@@ -111,15 +120,51 @@ bool KeysBefore(const Keyed& a, const Keyed& b) {
     return CompareKeys(a, b) < 0;
 }
 
+// Records sorted whole between two askings of a sort's stop: a tenth of a second or so.
+inline constexpr std::size_t kMostSortPiece = std::size_t{1} << 20;
+// Records made, keyed or ordered between two askings of the stop.
+inline constexpr std::size_t kStopInterval = std::size_t{1} << 16;
+
+// std::sort by less, in pieces of at most `piece` records, stopping() asked
+// before each: the first partitions of a quicksort are made here (the passes std::sort
+// would make itself), and each piece then sorted whole. The records equal to a pivot
+// form a piece of their own, sorted already, so that a long run of equal keys ends the
+// partitioning too; bad pivots only make std::sort take a larger piece. False when
+// stopping() said so.
+template <typename Iterator, typename Less, typename Stopping>
+bool SortInPieces(Iterator begin, Iterator end, Less less, Stopping stopping,
+                  std::size_t piece = kMostSortPiece, int depth = 0) {
+    constexpr int kDeepest = 16;
+    if (stopping())
+        return false;
+    if (static_cast<std::size_t>(end - begin) <= piece || depth == kDeepest) {
+        std::sort(begin, end, less);
+        return true;
+    }
+    const auto a = *begin;
+    const auto b = *(begin + (end - begin) / 2);
+    const auto c = *(end - 1);
+    const auto pivot = less(a, b) ? (less(b, c) ? b : (less(a, c) ? c : a))
+                                  : (less(a, c) ? a : (less(b, c) ? c : b));
+    const Iterator lower =
+        std::partition(begin, end, [&](const auto& record) { return less(record, pivot); });
+    const Iterator upper =
+        std::partition(lower, end, [&](const auto& record) { return !less(pivot, record); });
+    return SortInPieces(begin, lower, less, stopping, piece, depth + 1) &&
+           SortInPieces(upper, end, less, stopping, piece, depth + 1);
+}
+
 // Sorts records by their keys alone, which never reads the store, and then each run of
 // records whose keys tie by their words, loaded together first: a sort that compares
 // the words as it meets a tie reads two texts from anywhere in the store every time,
 // and the entries of words in a row tie often (many share their first 12 bytes, "of
-// the ...").
-template <typename Iterator>
-void SortRecords(Iterator begin, Iterator end, const Order& order) {
+// the ..."). False when stopping() said so on the way.
+template <typename Iterator, typename Stopping>
+bool SortRecords(Iterator begin, Iterator end, const Order& order, Stopping stopping) {
     using Keyed = std::remove_cvref_t<decltype(*begin)>;
-    std::sort(begin, end, KeysBefore<Keyed>);
+    if (!SortInPieces(begin, end, KeysBefore<Keyed>, stopping))
+        return false;
+    std::size_t sinceAsked = 0;
     for (Iterator first = begin; first != end;) {
         Iterator last = first + 1;
         while (last != end && CompareKeys(*first, *last) == 0)
@@ -133,8 +178,15 @@ void SortRecords(Iterator begin, Iterator end, const Order& order) {
                 return order.WordsBefore(a.id, b.id);
             });
         }
+        sinceAsked += static_cast<std::size_t>(last - first);
+        if (sinceAsked >= kStopInterval) {
+            sinceAsked = 0;
+            if (stopping())
+                return false;
+        }
         first = last;
     }
+    return true;
 }
 
 // Fewer records than this in a run would not pay for the thread that sorts them.
@@ -189,9 +241,14 @@ std::vector<std::size_t> SplitByKeys(std::vector<Keyed>& items, std::size_t runs
 // side by side, each with a collator of its own under a collation.
 template <typename Keyed, typename Make>
 std::vector<Keyed> SortRecordsOf(const WordStore& store, const SortBy& by, Make make) {
+    const auto stopping = [&by] { return by.stop && by.stop(); };
     std::vector<Keyed> items;
     items.reserve(static_cast<std::size_t>(store.Count()));
-    store.ForEachEntry([&](const WordStore::HeldWord& word) { items.push_back(make(word)); });
+    store.ForEachEntry([&](const WordStore::HeldWord& word) {
+        items.push_back(make(word));
+        if (items.size() % kStopInterval == 0 && stopping())
+            throw SortStopped{};
+    });
     const std::size_t runs =
         std::clamp<std::size_t>(items.size() / kLeastSortRun, 1, by.side.Width());
     // A collator is used by one thread at a time.
@@ -203,23 +260,33 @@ std::vector<Keyed> SortRecordsOf(const WordStore& store, const SortBy& by, Make 
         // comparison: a whole key costs several times more to make, and the few words
         // whose first bytes tie are compared by the collator itself.
         by.side.Run(runs, [&](std::size_t run) {
-            for (std::size_t i = items.size() * run / runs; i < items.size() * (run + 1) / runs;
-                 ++i) {
+            const std::size_t end = items.size() * (run + 1) / runs;
+            for (std::size_t i = items.size() * run / runs; i < end; ++i) {
+                if (i % kStopInterval == 0 && stopping())
+                    return;
                 Keyed& item = items[i];
                 item.key = collators[run]->LeadingKey(store.WordText(item.id), by.codePage);
                 if constexpr (requires { item.next; })
                     item.next = 0;
             }
         });
+        if (stopping())
+            throw SortStopped{};
     }
     const std::vector<std::size_t> ends = SplitByKeys(items, runs);
+    std::atomic<bool> stopped = false;
     by.side.Run(runs, [&](std::size_t run) {
         const auto begin =
             items.begin() + static_cast<std::ptrdiff_t>(run == 0 ? 0 : ends[run - 1]);
         const auto end = items.begin() + static_cast<std::ptrdiff_t>(ends[run]);
-        SortRecords(begin, end,
-                    Order{store, collators.empty() ? nullptr : collators[run].get(), by.codePage});
+        if (!SortRecords(
+                begin, end,
+                Order{store, collators.empty() ? nullptr : collators[run].get(), by.codePage},
+                stopping))
+            stopped = true;
     });
+    if (stopped)
+        throw SortStopped{};
     return items;
 }
 

@@ -7,12 +7,15 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "core/output/my_exception.h"
 #include "core/output/safe_output_file.h"
 #include "core/output/sorted_records.h"
 #include "core/output/upper_case_join.h"
 #include "core/ports/messages.h"
+#include "core/ports/stop_across_tasks.h"
 #include "core/ports/ticks.h"
 #include "core/store/word_store.h"
 #include "core/text/format_count.h"
@@ -408,6 +411,21 @@ void WriteSortedRecords(std::FILE* stream, const WordStore& store, ListKind kind
         [](std::size_t) {});
 }
 
+// The records sorted, or nothing when the writer's stop was asked for on the way (a
+// Ctrl-C while tens of millions of entries are sorted).
+template <typename Keyed>
+std::optional<std::vector<Keyed>> SortedUnlessStopped(const WordStore& store, SortKeyed<Keyed> sort,
+                                                      const WriterOptions& options,
+                                                      const WriterHooks& hooks) {
+    const StopAcrossTasks stop(hooks.stopRequested);
+    try {
+        return sort(store, SortBy{SideOf(hooks), options.Collate, options.ListCodePage,
+                                  [&stop] { return stop(); }});
+    } catch (const SortStopped&) {
+        return std::nullopt;
+    }
+}
+
 // The lists that carry counts, saved: refused when the store is empty, and sorted
 // before the file is opened, as the word list is.
 template <typename Keyed>
@@ -421,8 +439,11 @@ WriteOutcome WriteCountedList(const WordStore& store, ListKind kind, SortKeyed<K
     if (std::optional<WriteOutcome> joined =
             SaveJoined(store, kind, options, path, hooks, std::nullopt))
         return *joined;
-    const std::vector<Keyed> entries =
-        sort(store, SortBy{SideOf(hooks), options.Collate, options.ListCodePage});
+    const std::optional<std::vector<Keyed>> sorted =
+        SortedUnlessStopped(store, sort, options, hooks);
+    if (!sorted)
+        return WriteOutcome::Stopped;
+    const std::vector<Keyed>& entries = *sorted;
     return WriteRecordList(
         options, path, hooks,
         [&](std::FILE* stream, const RecordFormat& format,
@@ -475,8 +496,11 @@ WriteOutcome WriteWordList(const WordStore& store, const WriterOptions& options,
 
     // Sorted before the file is opened: should the memory for the sort be missing,
     // an existing list must not have been truncated already.
-    const std::vector<KeyedWord> words =
-        SortedKeyedWords(store, SortBy{SideOf(hooks), options.Collate, options.ListCodePage});
+    const std::optional<std::vector<KeyedWord>> sorted =
+        SortedUnlessStopped(store, SortedKeyedWords, options, hooks);
+    if (!sorted)
+        return WriteOutcome::Stopped;
+    const std::vector<KeyedWord>& words = *sorted;
     if (hooks.sorted)
         hooks.sorted();
     SafeOutputFile file(hooks.seam, hooks.stopRequested);

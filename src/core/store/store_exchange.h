@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "core/ports/side_by_side.h"
@@ -42,15 +43,19 @@ struct StoreExchange {
     // from is left empty: the slabs of its entries go back to the memory as the words
     // into lacks are entered, so that a merge of millions of words does not hold both
     // stores whole while into grows.
-    static void TakeAll(WordStore& into, WordStore& from, WordStore::Found found,
-                        SideBySide& side = OneAtATime());
+    // stop, when given, is asked every run of words on every task (StopAcrossTasks):
+    // true leaves into with some of from's words and from empty, and returns false.
+    static bool TakeAll(WordStore& into, WordStore& from, WordStore::Found found,
+                        SideBySide& side = OneAtATime(), const std::function<bool()>& stop = {});
 
   private:
     struct Pending;
-    // from's words with indexes from begin to below end, each to handle(const Pending&).
+    // from's words with indexes from begin to below end, each to handle(const Pending&);
+    // false when stop asked for the end first.
     template <typename Handle>
-    static void InRuns(WordStore& into, const WordStore& from, std::uint32_t begin,
-                       std::uint32_t end, bool once, Handle handle);
+    static bool InRuns(WordStore& into, const WordStore& from, std::uint32_t begin,
+                       std::uint32_t end, bool once, const std::function<bool()>& stop,
+                       Handle handle);
     // Each of count words to handle, their chain heads in into and those chains' first
     // entries loaded together first.
     template <typename Handle>

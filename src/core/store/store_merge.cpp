@@ -1,6 +1,7 @@
 #include "core/store/store_merge.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string_view>
 #include <vector>
 
@@ -52,22 +53,26 @@ void StoreExchange::HandleLoaded(WordStore& into, const Pending* words, std::siz
 
 // The words of from (those with indexes from begin to below end) go to handle in runs.
 template <typename Handle>
-void StoreExchange::InRuns(WordStore& into, const WordStore& from, std::uint32_t begin,
-                           std::uint32_t end, bool once, Handle handle) {
+bool StoreExchange::InRuns(WordStore& into, const WordStore& from, std::uint32_t begin,
+                           std::uint32_t end, bool once, const std::function<bool()>& stop,
+                           Handle handle) {
     Pending run[kRun];
     std::size_t pending = 0;
-    const auto flush = [&] {
-        HandleLoaded(into, run, pending, handle);
-        pending = 0;
-    };
+    bool stopped = false;
     from.entries_.ForEachCarvedIn(begin, end, [&](std::uint32_t index, const StoreEntry& entry) {
-        if (entry.count == 0)  // free
+        if (stopped || entry.count == 0)  // free
             return;
         run[pending++] = Pending(from, index, entry, once);
-        if (pending == kRun)
-            flush();
+        if (pending == kRun) {
+            HandleLoaded(into, run, pending, handle);
+            pending = 0;
+            stopped = stop && stop();
+        }
     });
-    flush();
+    if (stopped)
+        return false;
+    HandleLoaded(into, run, pending, handle);
+    return true;
 }
 
 namespace {
@@ -77,8 +82,8 @@ constexpr std::uint32_t kLeastSharedMerge = 1 << 14;
 
 }  // namespace
 
-void StoreExchange::TakeAll(WordStore& into, WordStore& from, WordStore::Found found,
-                            SideBySide& side) {
+bool StoreExchange::TakeAll(WordStore& into, WordStore& from, WordStore::Found found,
+                            SideBySide& side, const std::function<bool()>& stop) {
     const bool once = found == WordStore::Found::InDocument;
     const std::uint32_t end = from.entries_.End();
     // from is read in the order of its entries, never through its chains: its heads
@@ -86,30 +91,38 @@ void StoreExchange::TakeAll(WordStore& into, WordStore& from, WordStore::Found f
     from.buckets_.Release();
     const std::size_t tasks = std::min<std::size_t>(side.Width(), end / kLeastSharedMerge);
     if (tasks < 2 || !into.buckets_.Allocated()) {
-        InRuns(into, from, 1, end, once, [&](const Pending& word) {
+        const bool whole = InRuns(into, from, 1, end, once, stop, [&](const Pending& word) {
             into.AddCounted(word.word.data(), word.word.size(), word.key, word.hash, word.count,
                             word.range, found);
         });
         from.Clear();
-        return;
+        return whole;
     }
     // While the tasks look up, into does not change but for the counts of the words
     // found, each of which one task alone holds: from holds every word once.
     // The missing by their indexes in from alone: a merge of millions of words may miss
     // hundreds of thousands, and their views, keys and hashes are quickly made again.
     std::vector<std::vector<std::uint32_t>> missing(tasks);
+    std::atomic<bool> stopped = false;
     side.Run(tasks, [&](std::size_t task) {
         const auto share = [&](std::size_t i) {
             return static_cast<std::uint32_t>(std::uint64_t{end} * i / tasks);
         };
-        InRuns(into, from, share(task), share(task + 1), once, [&](const Pending& word) {
-            if (const std::uint32_t index =
-                    into.Find(word.word.data(), word.word.size(), word.key, word.hash))
-                into.AddToEntry(into.entries_.At(index), word.count, word.range, once);
-            else
-                missing[task].push_back(word.index);
-        });
+        const bool whole =
+            InRuns(into, from, share(task), share(task + 1), once, stop, [&](const Pending& word) {
+                if (const std::uint32_t index =
+                        into.Find(word.word.data(), word.word.size(), word.key, word.hash))
+                    into.AddToEntry(into.entries_.At(index), word.count, word.range, once);
+                else
+                    missing[task].push_back(word.index);
+            });
+        if (!whole)
+            stopped = true;
     });
+    if (stopped) {
+        from.Clear();
+        return false;
+    }
     // In the order of from, as one task would have entered them, in runs (the words
     // lacked may be millions: words in a row). A slab of from goes back once no word
     // of the run still views it.
@@ -121,21 +134,27 @@ void StoreExchange::TakeAll(WordStore& into, WordStore& from, WordStore::Found f
                         word.range, once ? into.mark_ : 0);
         });
         pending = 0;
+        return !(stop && stop());
     };
-    std::uint32_t slab = 0;  // from's first slab still held
-    for (const std::vector<std::uint32_t>& indexes : missing)
-        for (const std::uint32_t index : indexes) {
-            if (slab < EntrySlabs::SlabOf(index)) {
-                enter();
-                for (; slab < EntrySlabs::SlabOf(index); ++slab)
-                    from.entries_.ReleaseSlab(slab);
+    const auto enterMissing = [&] {
+        std::uint32_t slab = 0;  // from's first slab still held
+        for (const std::vector<std::uint32_t>& indexes : missing)
+            for (const std::uint32_t index : indexes) {
+                if (slab < EntrySlabs::SlabOf(index)) {
+                    if (!enter())
+                        return false;
+                    for (; slab < EntrySlabs::SlabOf(index); ++slab)
+                        from.entries_.ReleaseSlab(slab);
+                }
+                run[pending++] = Pending(from, index, from.entries_.At(index), once);
+                if (pending == kRun && !enter())
+                    return false;
             }
-            run[pending++] = Pending(from, index, from.entries_.At(index), once);
-            if (pending == kRun)
-                enter();
-        }
-    enter();
+        return enter();
+    };
+    const bool whole = enterMissing();
     from.Clear();
+    return whole;
 }
 
 namespace {
@@ -143,7 +162,8 @@ namespace {
 // An empty store takes the largest of the stores whole, its words not copied one by
 // one: a store of counted documents, or a part of a document read in parts, which then
 // takes the document's other parts at once. What is left to add stays in stores.
-void TakeLargest(WordStore& into, StoresToMerge& stores, SideBySide& side) {
+bool TakeLargest(WordStore& into, StoresToMerge& stores, SideBySide& side,
+                 const std::function<bool()>& stop) {
     WordStore* largest = nullptr;
     const auto consider = [&largest](WordStore* store) {
         if (largest == nullptr || store->Count() > largest->Count())
@@ -153,40 +173,46 @@ void TakeLargest(WordStore& into, StoresToMerge& stores, SideBySide& side) {
     for (const std::vector<WordStore*>& parts : stores.shared)
         std::ranges::for_each(parts, consider);
     if (largest == nullptr)
-        return;
+        return true;
     StoreExchange::TakeWords(into, *largest);
     if (std::erase(stores.counted, largest) > 0)
-        return;
+        return true;
     const auto document = std::ranges::find_if(stores.shared, [largest](const auto& parts) {
         return std::ranges::find(parts, largest) != parts.end();
     });
     // The part's words were counted outside any document, as into now stands: the other
     // parts add to them as in that document, and the document ends.
     for (WordStore* part : *document)
-        if (part != largest)
-            StoreExchange::TakeAll(into, *part, WordStore::Found::InDocument, side);
+        if (part != largest &&
+            !StoreExchange::TakeAll(into, *part, WordStore::Found::InDocument, side, stop))
+            return false;
     into.BeginDocument();
     stores.shared.erase(document);
+    return true;
 }
 
 }  // namespace
 
-void MergeStores(WordStore& into, const StoresToMerge& toMerge, SideBySide& side) {
+bool MergeStores(WordStore& into, const StoresToMerge& toMerge, SideBySide& side,
+                 const std::function<bool()>& stop) {
     StoresToMerge stores = toMerge;
-    if (into.Count() == 0 && into.DocumentCount() == 0)
-        TakeLargest(into, stores, side);
+    if (into.Count() == 0 && into.DocumentCount() == 0 && !TakeLargest(into, stores, side, stop))
+        return false;
     for (WordStore* store : stores.counted) {
         // Their documents count as read here.
         const std::uint64_t documents = store->DocumentCount();
-        StoreExchange::TakeAll(into, *store, WordStore::Found::Elsewhere, side);
+        if (!StoreExchange::TakeAll(into, *store, WordStore::Found::Elsewhere, side, stop))
+            return false;
         for (std::uint64_t document = 0; document < documents; ++document)
             into.BeginDocument();
     }
     for (const std::vector<WordStore*>& parts : stores.shared) {
         into.BeginDocument();
         for (WordStore* part : parts)
-            StoreExchange::TakeAll(into, *part, WordStore::Found::InDocument, side);
+            if (!StoreExchange::TakeAll(into, *part, WordStore::Found::InDocument, side, stop))
+                return false;
     }
+    return true;
 }
 
 }  // namespace tarvolen

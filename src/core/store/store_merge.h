@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "core/ports/side_by_side.h"
@@ -21,6 +22,10 @@ struct StoresToMerge {
 // nothing, takes a store's words whole rather than copy them, and the others give their
 // entries' memory back as their words are taken. Every store is made with the same
 // arena memory as into. Each store's words are looked up in into by tasks side by side.
-void MergeStores(WordStore& into, const StoresToMerge& stores, SideBySide& side = OneAtATime());
+// stop, when given, is asked on every task every few dozen words (StopAcrossTasks): a
+// merge of millions of words takes seconds. When it says so the merge ends at once,
+// into holding only some of the words, and returns false.
+bool MergeStores(WordStore& into, const StoresToMerge& stores, SideBySide& side = OneAtATime(),
+                 const std::function<bool()>& stop = {});
 
 }  // namespace tarvolen

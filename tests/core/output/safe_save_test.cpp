@@ -414,8 +414,9 @@ TEST_F(SafeSaveTest, AFifoIsWrittenAndStaysAFifo) {
     }
 }
 
-// The command line's Ctrl-C: asked before the first record, part-way through a long
-// list and after the last record, the writer stops and the target is untouched.
+// The command line's Ctrl-C: asked while the list is sorted (the first ask), part-way
+// through the records of a long list and after the last record, the writer stops and
+// the target is untouched.
 TEST_F(SafeSaveTest, AStopRequestLeavesTheTargetAsItWas) {
     for (int i = 0; i < 20'000; ++i)
         store.AddWord(("word" + std::to_string(i)).c_str());
