@@ -1,7 +1,10 @@
 #include "mpi/launch_check.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "core/analysis/word_filter.h"
@@ -95,6 +98,18 @@ LaunchMismatch CheckLaunch(int processes, const EnvironmentLookup& environment,
         mismatch.message =
             Explanation(claim->first, claim->second, environment("SLURM_MPI_TYPE"), library);
     return mismatch;
+}
+
+bool LauncherWatched() {
+    if (::isatty(STDERR_FILENO) == 1)
+        return true;
+    // The launcher's own standard error, where ours ends up (on the node the job was
+    // started from, the launcher is the parent).
+    const std::string link = "/proc/" + std::to_string(::getppid()) + "/fd/2";
+    char target[64];
+    const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
+    const std::string_view path(target, length > 0 ? static_cast<std::size_t>(length) : 0);
+    return path.starts_with("/dev/pts/") || path.starts_with("/dev/tty");
 }
 
 }  // namespace tarvolen

@@ -33,4 +33,9 @@ struct LaunchMismatch {
 LaunchMismatch CheckLaunch(int processes, const EnvironmentLookup& environment,
                            const MpiLibrary& library);
 
+// Whether a person watches the job's line: standard error is a terminal, or the
+// launcher's is. Under a launcher the processes' standard error is a pipe to it (and
+// standard output a terminal whatever the launcher's own is).
+bool LauncherWatched();
+
 }  // namespace tarvolen

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/busy_line.h"
+#include "cli/terminal_line.h"
 #include "cli/terminal_progress.h"
-#include "core/output/word_list_writer.h"
-#include "mpi/job_line.h"
 #include "mpi/launch_check.h"
 #include "mpi/mpi_run.h"
 #include "mpi/owned_list.h"
@@ -25,18 +25,6 @@
 
 namespace tarvolen {
 namespace {
-
-// The writers sort the list before they write its first record.
-class SortingLine : public BusyIndicator {
-  public:
-    explicit SortingLine(JobLine& line) : line_(line) {}
-    void BeginBusy() override { line_.Show("sorting", true); }
-    void Writing() override { line_.Show("writing", true); }
-    void EndBusy() override { line_.Clear(); }
-
-  private:
-    JobLine& line_;
-};
 
 // All processes on one machine talk through shared memory, yet Open MPI's default
 // start first probes its network layers, which costs about 0.2 s on every run (as
@@ -89,8 +77,8 @@ int main(int argc, char** argv) {
     int status = kExitFailure;
     try {
         if (rank == 0) {
-            JobLine line(!parsed.options.quiet && JobLine::Watched());
-            SortingLine sorting(line);
+            TerminalLine line(!parsed.options.quiet && LauncherWatched());
+            BusyLine busy(line);
             CliMessages messages(stderr, parsed.options.quiet, kMpiName);
             const WriterOptions order = WriterOptionsOf(parsed.options);
             OwnedList owned(messages, MPI_COMM_WORLD, order.Collate, order.ListCodePage);
@@ -101,9 +89,9 @@ int main(int argc, char** argv) {
                                              const IngestHooks& hooks) {
                 return IngestOverProcesses(workspace, state, hooks, line, owned);
             };
-            program.watched = JobLine::Watched;
+            program.watched = LauncherWatched;
             program.progress = MakeTerminalProgress;
-            program.busy = &sorting;
+            program.busy = &busy;
             program.list = &list;
             status = RunCli(parsed, program);
             EndProcesses(status);

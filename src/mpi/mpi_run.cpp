@@ -84,7 +84,8 @@ class WorkerProgress : public ProgressPort {
 // Cancel is still the command line's.
 class JobProgress : public ProgressPort {
   public:
-    JobProgress(ProgressPort& own, JobLine& line, const Workspace& workspace, std::int64_t total)
+    JobProgress(ProgressPort& own, TerminalLine& line, const Workspace& workspace,
+                std::int64_t total)
         : own_(own),
           line_(line),
           workspace_(workspace),
@@ -137,7 +138,7 @@ class JobProgress : public ProgressPort {
     }
 
     ProgressPort& own_;
-    JobLine& line_;
+    TerminalLine& line_;
     const Workspace& workspace_;
     std::int64_t total_;
     std::vector<std::int64_t> read_;
@@ -273,7 +274,7 @@ std::vector<std::string> Texts(const std::vector<FileNote>& notes) {
 }  // namespace
 
 IngestResult IngestOverProcesses(Workspace& workspace, IngestState& state, const IngestHooks& hooks,
-                                 JobLine& line, OwnedList& list) {
+                                 TerminalLine& line, OwnedList& list) {
     const std::uint32_t startTick = hooks.ticks.Now();
     // What IngestFiles refuses before it reads anything, the first process refuses
     // for all: a file that cannot be measured, an encoding that is not available.

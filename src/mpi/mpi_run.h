@@ -1,7 +1,7 @@
 #pragma once
 
+#include "cli/terminal_line.h"
 #include "core/ingest/ingest.h"
-#include "mpi/job_line.h"
 #include "run/cli_options.h"
 
 namespace tarvolen {
@@ -17,7 +17,7 @@ inline constexpr const char* kMpiName = "tarvolen-mpi";
 // reading said and the summary of all of it, as IngestFiles would for the same files in one
 // process. The job's progress line shows the bytes all processes read, then "exchanging".
 IngestResult IngestOverProcesses(Workspace& workspace, IngestState& state, const IngestHooks& hooks,
-                                 JobLine& line, OwnedList& list);
+                                 TerminalLine& line, OwnedList& list);
 
 // Every other process: takes part in each reading and each list step the first one
 // orders, until it ends the run. Returns the run's exit status, which the first hands to all

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/busy_line.h"
+#include "cli/terminal_line.h"
 #include "run/cli_messages.h"
 #include "support/standard_input.h"
 #include "support/temp_dir.h"
@@ -187,6 +189,23 @@ TEST_F(ProgressFixture, CancelFollowsTheInterruptFlag) {
     interrupted = 1;
     EXPECT_TRUE(progress.CancelRequested());
     EXPECT_TRUE(progress.CancelRequested());  // stays set: everything left is stopped
+}
+
+// After the reading's summary, the save's steps on a line of their own: a shorter text
+// covers a longer one, the end blanks it out, and an invisible line draws nothing.
+TEST(TerminalLineTest, ShowsTheStepsOfASave) {
+    Captured shown;
+    Captured hidden;
+    for (Captured* captured : {&shown, &hidden}) {
+        TerminalLine line(captured == &shown, captured->stream());
+        line.Show("exchanging", true);
+        BusyLine busy(line);
+        busy.BeginBusy();
+        busy.Writing();
+        busy.EndBusy();
+    }
+    EXPECT_EQ(shown.Text(), "\rexchanging\rsorting   \rwriting\r       \r");
+    EXPECT_EQ(hidden.Text(), "");
 }
 
 TEST(CliMessagesTest, ErrorsNameTheFileAndInformationFollowsQuiet) {
